@@ -23,7 +23,7 @@ using k57::test::PgTestDatabase;
 
 namespace {
 
-const char kUnitSettings[] = "MicLevel=10\nNameBT=\xCB\xE0\xE4\xE0\n";
+const char kServerUnitSettings[] = "MicLevel=10\nNameBT=\xCB\xE0\xE4\xE0\n";
 
 class JournalServerCtlTest : public k57::test::SimulatedUnits {
   protected:
@@ -68,7 +68,7 @@ class JournalServerCtlTest : public k57::test::SimulatedUnits {
 TEST_F(JournalServerCtlTest, ABackupMadeAtOnePcIsSeenAndRestoredAtAnother) {
     k57::sim::UnitOptions options;
     options.serial = 4242;
-    options.settings = kUnitSettings;
+    options.settings = kServerUnitSettings;
     options.resetSettingsOnFirmware = true;
     k57::sim::Unit& unit = Plug(5, options);
     // PC A updates the firmware, which empties the settings, and does not
@@ -94,7 +94,7 @@ TEST_F(JournalServerCtlTest, ABackupMadeAtOnePcIsSeenAndRestoredAtAnother) {
     QString id = QString::number(backup["id"].toInteger());
     k57::test::CtlRun restore = Ctl({"restore", id, "--yes"});
     ASSERT_EQ(restore.code, 0) << restore.err.toStdString();
-    EXPECT_EQ(unit.settings(), kUnitSettings);
+    EXPECT_EQ(unit.settings(), kServerUnitSettings);
     // B's restore is on the server too, and A sees it at its next sync.
     EXPECT_EQ(OnServer(), 5);  // and B's identify and restore
     AtPc("A");
@@ -129,9 +129,10 @@ TEST_F(JournalServerCtlTest, APushKilledMidTransactionIsFinishedByTheNextSyncWit
     ASSERT_TRUE(k57::test::WaitUntil(
         [&] {
             return holder
-                       .Exec("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                             "current_database() AND application_name = 'k57tool' AND "
-                             "wait_event_type = 'Lock' AND xact_start IS NOT NULL")
+                       .Exec(
+                           "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                           "current_database() AND application_name = 'k57tool' AND "
+                           "wait_event_type = 'Lock' AND xact_start IS NOT NULL")
                        .Text(0, 0) == "1";
         },
         60000));
@@ -150,7 +151,7 @@ TEST_F(JournalServerCtlTest, APushKilledMidTransactionIsFinishedByTheNextSyncWit
 
 TEST_F(JournalServerCtlTest, AnUnreachableServerCostsOneTryTheSyncSaysSoAndNothingIsLost) {
     k57::sim::UnitOptions options;
-    options.settings = kUnitSettings;
+    options.settings = kServerUnitSettings;
     Plug(5, options);
     // Nothing listens on port 1.
     qputenv("K57_JOURNAL_SERVER", "postgresql://bench:secret-pw@127.0.0.1:1/k57");
